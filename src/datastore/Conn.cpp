@@ -1,0 +1,187 @@
+#include "datastore/Conn.h"
+
+#include "datastore/Schema.h"
+#include "datastore/Sql.h"
+#include "datastore/SqliteFunctions.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace gm {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("grainmill-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+void dropConnection(const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool runPragma(QSqlDatabase& db, const QString& pragma, QString* why) {
+    QSqlQuery q(db);
+    if (!q.exec(pragma)) {
+        *why = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<DbLocation> DbLocation::parse(const QString& text, QString* why) {
+    const QString t = text.trimmed();
+    auto fail = [&](const QString& reason) -> std::optional<DbLocation> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (t.isEmpty())
+        return fail(QStringLiteral("No database location was given."));
+
+    if (t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
+        const QUrl url(t, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            return fail(QStringLiteral("The PostgreSQL location \"%1\" is not of the form "
+                                       "postgresql://user:password@host:port/dbname.")
+                            .arg(DbLocation{Engine::PostgreSQL, {}, url.host(), url.port(5432),
+                                            url.userName(), {}, url.path().mid(1)}
+                                     .displayText()));
+        DbLocation loc;
+        loc.engine = Engine::PostgreSQL;
+        loc.host = url.host();
+        loc.port = url.port(5432);
+        loc.user = url.userName(QUrl::FullyDecoded);
+        loc.password = url.password(QUrl::FullyDecoded);
+        loc.database = url.path(QUrl::FullyDecoded).mid(1);
+        if (loc.database.isEmpty())
+            return fail(QStringLiteral("The PostgreSQL location names no database."));
+        return loc;
+    }
+
+    DbLocation loc;
+    loc.engine = Engine::SQLite;
+    loc.path = t.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ? t.mid(7) : t;
+    if (loc.path.startsWith(QLatin1String("//")))
+        loc.path = loc.path.mid(2);
+    if (loc.path.isEmpty())
+        return fail(QStringLiteral("The SQLite location names no file."));
+    return loc;
+}
+
+QString DbLocation::displayText() const {
+    if (engine == Engine::SQLite)
+        return QDir::toNativeSeparators(path);
+    QString s = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        s += user + QLatin1Char('@');
+    return s + host + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database;
+}
+
+Conn::Conn(QString name, DbLocation location)
+    : m_name(std::move(name)), m_location(std::move(location)) {}
+
+Conn::~Conn() { dropConnection(m_name); }
+
+QString Conn::defaultLocation() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.grainmill");
+    return QDir(dir).filePath(QStringLiteral("mill.sqlite"));
+}
+
+std::unique_ptr<Conn> Conn::open(const QString& location, QString* error) {
+    return open(location, error, Options{});
+}
+
+std::unique_ptr<Conn> Conn::open(const QString& location, QString* error, Options options) {
+    QString why;
+    auto loc = DbLocation::parse(location, &why);
+    if (!loc) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    const QString name = nextConnectionName();
+    auto fail = [&](const QString& reason) -> std::unique_ptr<Conn> {
+        dropConnection(name);
+        if (error)
+            *error = QStringLiteral("Cannot open the database %1:\n%2")
+                         .arg(loc->displayText(), reason.trimmed());
+        return nullptr;
+    };
+
+    if (loc->engine == Engine::SQLite) {
+        const QFileInfo info(loc->path);
+        if (info.exists() && info.isDir())
+            return fail(QStringLiteral("The location is a folder, not a database file."));
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(QStringLiteral("The folder %1 cannot be created.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid())
+            return fail(QStringLiteral("The SQLite driver of Qt is not installed."));
+        db.setDatabaseName(loc->path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return fail(db.lastError().text());
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (auto* h = *static_cast<sqlite3* const*>(handle.data()))
+                registerSqliteFunctions(h);
+        }
+        // Several clerks' programs may share one file: WAL lets readers go on while one
+        // writes, and the busy timeout makes a writer wait rather than fail at once.
+        if (!runPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), &why) ||
+            !runPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &why) ||
+            !runPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), &why))
+            return fail(why);
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid())
+            return fail(QStringLiteral("The PostgreSQL driver of Qt is not installed."));
+        db.setHostName(loc->host);
+        db.setPort(loc->port);
+        db.setUserName(loc->user);
+        db.setPassword(loc->password);
+        db.setDatabaseName(loc->database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!db.open())
+            return fail(db.lastError().text());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_min_messages TO warning"));
+        q.exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+    }
+
+    std::unique_ptr<Conn> conn(new Conn(name, *loc));
+    if (options.migrate) {
+        try {
+            migrateSchema(*conn);
+        } catch (const DbError& e) {
+            conn.reset();
+            if (error)
+                *error = QStringLiteral("Cannot open the database %1:\n%2")
+                             .arg(loc->displayText(), e.description());
+            return nullptr;
+        }
+    }
+    return conn;
+}
+
+} // namespace gm

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace gm {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Where the mill's database lives, read from one location string:
+//   a file path, or sqlite:PATH                      -> embedded SQLite
+//   postgresql://user:password@host:port/dbname      -> a PostgreSQL server
+struct DbLocation {
+    Engine engine = Engine::SQLite;
+    QString path; // SQLite file
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+
+    static std::optional<DbLocation> parse(const QString& text, QString* why = nullptr);
+    // The location as shown to a person: never carries the password.
+    QString displayText() const;
+};
+
+// The component's one connection. Opening it also brings the schema up to the version this
+// program knows, so every caller can rely on the tables being there.
+class Conn {
+public:
+    struct Options {
+        bool migrate = true; // create or upgrade the schema on open
+    };
+
+    static std::unique_ptr<Conn> open(const QString& location, QString* error);
+    static std::unique_ptr<Conn> open(const QString& location, QString* error, Options options);
+    static QString defaultLocation();
+
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+    ~Conn();
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    Engine engine() const { return m_location.engine; }
+    bool isPostgres() const { return m_location.engine == Engine::PostgreSQL; }
+    const DbLocation& location() const { return m_location; }
+    QString connectionName() const { return m_name; }
+
+    // Case-insensitive pattern match operator of this engine.
+    QString likeOperator() const { return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"); }
+
+private:
+    Conn(QString name, DbLocation location);
+    QString m_name;
+    DbLocation m_location;
+};
+
+} // namespace gm
