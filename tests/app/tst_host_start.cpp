@@ -107,6 +107,11 @@ void TstHostStart::startLocationAndSample() {
     QCOMPARE(config.lastLocation(), options.location);
     QCOMPARE(startLocation(StartOptions{}, config, &first), options.location);
     QVERIFY(!first);
+    // A server password never reaches the settings file.
+    QCOMPARE(rememberedLocation(QStringLiteral("postgresql://clerk:pa%40ss@db.mill:5433/mill")),
+             QStringLiteral("postgresql://clerk@db.mill:5433/mill"));
+    QCOMPARE(rememberedLocation(QStringLiteral("/data/mill.sqlite")),
+             QStringLiteral("/data/mill.sqlite"));
     // Loading again into a mill that has data is not attempted.
     conn.reset();
     QVERIFY(openAtStart(options, config, false));
