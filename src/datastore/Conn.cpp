@@ -42,6 +42,54 @@ bool runPragma(QSqlDatabase& db, const QString& pragma, QString* why) {
     return true;
 }
 
+// Opens the driver's connection under `name`; the reason it was refused, or empty. Every
+// handle to the connection is gone when this returns, so a refused one can be removed cleanly.
+QString openDriver(const QString& name, const DbLocation& loc) {
+    QString why;
+    if (loc.engine == Engine::SQLite) {
+        const QFileInfo info(loc.path);
+        if (info.exists() && info.isDir())
+            return QStringLiteral("The location is a folder, not a database file.");
+        if (!QDir().mkpath(info.absolutePath()))
+            return QStringLiteral("The folder %1 cannot be created.")
+                .arg(QDir::toNativeSeparators(info.absolutePath()));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid())
+            return QStringLiteral("The SQLite driver of Qt is not installed.");
+        db.setDatabaseName(loc.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return db.lastError().text();
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (auto* h = *static_cast<sqlite3* const*>(handle.data()))
+                registerSqliteFunctions(h);
+        }
+        // Several clerks' programs may share one file: WAL lets readers go on while one
+        // writes, and the busy timeout makes a writer wait rather than fail at once.
+        if (!runPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), &why) ||
+            !runPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &why) ||
+            !runPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), &why))
+            return why;
+        return {};
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isValid())
+        return QStringLiteral("The PostgreSQL driver of Qt is not installed.");
+    db.setHostName(loc.host);
+    db.setPort(loc.port);
+    db.setUserName(loc.user);
+    db.setPassword(loc.password);
+    db.setDatabaseName(loc.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db.open())
+        return db.lastError().text();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    q.exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+    return {};
+}
+
 } // namespace
 
 std::optional<DbLocation> DbLocation::parse(const QString& text, QString* why) {
@@ -60,8 +108,13 @@ std::optional<DbLocation> DbLocation::parse(const QString& text, QString* why) {
         if (!url.isValid() || url.host().isEmpty())
             return fail(QStringLiteral("The PostgreSQL location \"%1\" is not of the form "
                                        "postgresql://user:password@host:port/dbname.")
-                            .arg(DbLocation{Engine::PostgreSQL, {}, url.host(), url.port(5432),
-                                            url.userName(), {}, url.path().mid(1)}
+                            .arg(DbLocation{Engine::PostgreSQL,
+                                            {},
+                                            url.host(),
+                                            url.port(5432),
+                                            url.userName(),
+                                            {},
+                                            url.path().mid(1)}
                                      .displayText()));
         DbLocation loc;
         loc.engine = Engine::PostgreSQL;
@@ -97,7 +150,16 @@ QString DbLocation::displayText() const {
 Conn::Conn(QString name, DbLocation location)
     : m_name(std::move(name)), m_location(std::move(location)) {}
 
-Conn::~Conn() { dropConnection(m_name); }
+Conn::~Conn() {
+    if (!isPostgres()) {
+        // The planner of SQLite chooses its indexes from statistics that nothing else
+        // gathers; refreshing them on the way out keeps a growing file's plans sound.
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("PRAGMA analysis_limit = 400"));
+        q.exec(QStringLiteral("PRAGMA optimize"));
+    }
+    dropConnection(m_name);
+}
 
 QString Conn::defaultLocation() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -119,54 +181,13 @@ std::unique_ptr<Conn> Conn::open(const QString& location, QString* error, Option
         return nullptr;
     }
     const QString name = nextConnectionName();
-    auto fail = [&](const QString& reason) -> std::unique_ptr<Conn> {
+    const QString refused = openDriver(name, *loc);
+    if (!refused.isEmpty()) {
         dropConnection(name);
         if (error)
             *error = QStringLiteral("Cannot open the database %1:\n%2")
-                         .arg(loc->displayText(), reason.trimmed());
+                         .arg(loc->displayText(), refused.trimmed());
         return nullptr;
-    };
-
-    if (loc->engine == Engine::SQLite) {
-        const QFileInfo info(loc->path);
-        if (info.exists() && info.isDir())
-            return fail(QStringLiteral("The location is a folder, not a database file."));
-        if (!QDir().mkpath(info.absolutePath()))
-            return fail(QStringLiteral("The folder %1 cannot be created.")
-                            .arg(QDir::toNativeSeparators(info.absolutePath())));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        if (!db.isValid())
-            return fail(QStringLiteral("The SQLite driver of Qt is not installed."));
-        db.setDatabaseName(loc->path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            return fail(db.lastError().text());
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            if (auto* h = *static_cast<sqlite3* const*>(handle.data()))
-                registerSqliteFunctions(h);
-        }
-        // Several clerks' programs may share one file: WAL lets readers go on while one
-        // writes, and the busy timeout makes a writer wait rather than fail at once.
-        if (!runPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), &why) ||
-            !runPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &why) ||
-            !runPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), &why))
-            return fail(why);
-    } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!db.isValid())
-            return fail(QStringLiteral("The PostgreSQL driver of Qt is not installed."));
-        db.setHostName(loc->host);
-        db.setPort(loc->port);
-        db.setUserName(loc->user);
-        db.setPassword(loc->password);
-        db.setDatabaseName(loc->database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (!db.open())
-            return fail(db.lastError().text());
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET client_min_messages TO warning"));
-        q.exec(QStringLiteral("SET datestyle TO ISO, YMD"));
     }
 
     std::unique_ptr<Conn> conn(new Conn(name, *loc));
